@@ -1,0 +1,202 @@
+// Which card database the window works on: a file or a server, chosen at start or with
+// Open Database, shown in the status bar; and the password a server asks for.
+#include "TMelbrin.h"
+#include "data/Answers.h"
+#include "data/Connection.h"
+#include "data/Engine.h"
+#include "data/Error.h"
+#include "data/ErrorHandler.h"
+#include "data/ServerEngine.h"
+#include "data/Tdsrc.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+
+namespace app {
+namespace {
+
+const QString databaseSetting = QStringLiteral("Database");
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("Tavrik"), QStringLiteral("Melbrin"));
+}
+
+} // namespace
+
+void TMelbrin::buildDatabaseCommands()
+{
+    mnuFile = menuBar()->addMenu(tr("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    actOpenDatabase = new QAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                  tr("&Open Database..."), this);
+    actOpenDatabase->setObjectName(QStringLiteral("actOpenDatabase"));
+    actOpenDatabase->setShortcut(QKeySequence::Open);
+    mnuFile->addAction(actOpenDatabase);
+
+    mnuView = menuBar()->addMenu(tr("&View"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    actRefresh = new QAction(style()->standardIcon(QStyle::SP_BrowserReload), tr("&Refresh"), this);
+    actRefresh->setObjectName(QStringLiteral("actRefresh"));
+    actRefresh->setShortcut(Qt::Key_F5);
+    actRefresh->setToolTip(tr("Read the groups and the member list again"));
+    mnuView->addAction(actRefresh);
+
+    sbDatabase = new QLabel(sbInfo);
+    sbDatabase->setObjectName(QStringLiteral("sbDatabase"));
+    sbInfo->addPermanentWidget(sbDatabase);
+
+    data::setServerPasswordPrompt([this](const QString& address, const QString& problem) {
+        return askServerPassword(address, problem);
+    });
+}
+
+QString TMelbrin::startupDatabase()
+{
+    const QString remembered = rememberedDatabase();
+    if (!remembered.isEmpty())
+        return remembered;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(data::Tdsrc::databaseFileName());
+}
+
+QString TMelbrin::rememberedDatabase()
+{
+    return settings().value(databaseSetting).toString();
+}
+
+void TMelbrin::rememberDatabase(const QString& source)
+{
+    QSettings s = settings();
+    s.setValue(databaseSetting, withoutPassword(source));
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        throw data::Error(QStringLiteral("Failed to set data for '%1'").arg(databaseSetting));
+}
+
+QString TMelbrin::withoutPassword(const QString& source)
+{
+    if (!data::isServerAddress(source))
+        return source;
+    // postgresql://user:password@host/db?password=...: both kinds go.
+    QString address = source;
+    const qsizetype from = address.indexOf(QStringLiteral("://")) + 3;
+    const qsizetype end = address.indexOf(u'/', from);
+    const qsizetype at = address.lastIndexOf(u'@', end < 0 ? -1 : end);
+    if (at >= from) {
+        const qsizetype colon = address.indexOf(u':', from);
+        if (colon >= 0 && colon < at)
+            address.remove(colon, at - colon);
+    }
+    const qsizetype query = address.indexOf(u'?');
+    if (query < 0)
+        return address;
+    QStringList kept;
+    for (const QString& item : address.mid(query + 1).split(u'&', Qt::SkipEmptyParts)) {
+        if (item.section(u'=', 0, 0).trimmed().compare(u"password", Qt::CaseInsensitive) != 0)
+            kept << item;
+    }
+    address.truncate(query);
+    return kept.isEmpty() ? address : address + u'?' + kept.join(u'&');
+}
+
+void TMelbrin::showDatabaseName()
+{
+    if (!m_dsrc.src.isOpen()) {
+        sbDatabase->clear();
+        sbDatabase->setToolTip({});
+        return;
+    }
+    const QString name = m_dsrc.src.isServer() ? withoutPassword(m_dsrc.src.fileName())
+                                               : QFileInfo(m_dsrc.src.fileName()).fileName();
+    const QString full = m_dsrc.src.isServer()
+        ? name
+        : QDir::toNativeSeparators(QFileInfo(m_dsrc.src.fileName()).absoluteFilePath());
+    sbDatabase->setText(sbDatabase->fontMetrics().elidedText(name, Qt::ElideMiddle, 200));
+    sbDatabase->setToolTip(full);
+}
+
+void TMelbrin::actOpenDatabaseExecute()
+{
+    const std::optional<QString> chosen = data::answers().chooseDatabase(
+        this, tr("Open Database"),
+        tr("The card database file, or the address of a database on a server "
+           "(postgresql://user@host:port/dbname):"),
+        withoutPassword(m_databasePath));
+    if (!chosen || chosen->trimmed().isEmpty())
+        return;
+    QString source = chosen->trimmed();
+    if (!data::isServerAddress(source))
+        source = QFileInfo(source).absoluteFilePath();
+    {
+        // Tried on a connection of its own first: what cannot be opened, or holds no card
+        // tables, leaves the database open as it is.
+        data::Connection trial;
+        trial.setConnectionString(data::buildConnectionString(source, data::Tdsrc::password()));
+        trial.open();
+        for (const QString table : {QStringLiteral("grptbl"), QStringLiteral("stafftbl")}) {
+            if (!trial.engine().hasTable(table))
+                throw data::Error(QStringLiteral("'%1' holds no card database: it has no table %2")
+                                      .arg(withoutPassword(source), table));
+        }
+    }
+    leaveSearch(false);
+    const QString previous = m_databasePath;
+    m_databasePath = source;
+    try {
+        m_dsrc.connectTo(source);
+    } catch (const std::exception&) {
+        // Gone between the trial and now: back to the one that was open.
+        m_databasePath = previous;
+        data::guarded([&] { m_dsrc.connectTo(previous); });
+        data::guarded([this] { showOpenedDatabase(); });
+        throw;
+    }
+    showOpenedDatabase();
+    rememberDatabase(source);
+}
+
+void TMelbrin::showOpenedDatabase()
+{
+    showDatabaseName();
+    m_listStale = false;
+    if (m_dsrc.src.isOpen()) {
+        fillGroupList();
+        OpenGroupMembers();
+    } else {
+        lstGroup->clear();
+        syncGrid();
+    }
+    ShowDetails();
+}
+
+std::optional<QString> TMelbrin::askServerPassword(const QString& address, const QString& problem)
+{
+    // Within a run the password given once serves every later connection to the address
+    // (the trial of Open Database, a reconnection) until the server refuses it.
+    const QString shown = withoutPassword(address);
+    if (problem.isEmpty()) {
+        if (const auto known = m_serverPasswords.constFind(shown); known != m_serverPasswords.cend())
+            return *known;
+    }
+    QString prompt = tr("Password for %1:").arg(shown);
+    if (!problem.isEmpty())
+        prompt = problem + QStringLiteral("\n\n") + prompt;
+    const std::optional<QString> password
+        = data::answers().inputPassword(this, tr("Database Password"), prompt);
+    if (password)
+        m_serverPasswords.insert(shown, *password);
+    else
+        m_serverPasswords.remove(shown);
+    return password;
+}
+
+} // namespace app
