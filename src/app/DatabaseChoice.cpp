@@ -7,6 +7,7 @@
 #include "data/Error.h"
 #include "data/ErrorHandler.h"
 #include "data/ServerEngine.h"
+#include "data/ServerSql.h"
 #include "data/Tdsrc.h"
 
 #include <QAction>
@@ -84,28 +85,7 @@ void TMelbrin::rememberDatabase(const QString& source)
 
 QString TMelbrin::withoutPassword(const QString& source)
 {
-    if (!data::isServerAddress(source))
-        return source;
-    // postgresql://user:password@host/db?password=...: both kinds go.
-    QString address = source;
-    const qsizetype from = address.indexOf(QStringLiteral("://")) + 3;
-    const qsizetype end = address.indexOf(u'/', from);
-    const qsizetype at = address.lastIndexOf(u'@', end < 0 ? -1 : end);
-    if (at >= from) {
-        const qsizetype colon = address.indexOf(u':', from);
-        if (colon >= 0 && colon < at)
-            address.remove(colon, at - colon);
-    }
-    const qsizetype query = address.indexOf(u'?');
-    if (query < 0)
-        return address;
-    QStringList kept;
-    for (const QString& item : address.mid(query + 1).split(u'&', Qt::SkipEmptyParts)) {
-        if (item.section(u'=', 0, 0).trimmed().compare(u"password", Qt::CaseInsensitive) != 0)
-            kept << item;
-    }
-    address.truncate(query);
-    return kept.isEmpty() ? address : address + u'?' + kept.join(u'&');
+    return data::isServerAddress(source) ? data::addressWithoutPassword(source) : source;
 }
 
 void TMelbrin::showDatabaseName()
@@ -115,11 +95,13 @@ void TMelbrin::showDatabaseName()
         sbDatabase->setToolTip({});
         return;
     }
-    const QString name = m_dsrc.src.isServer() ? withoutPassword(m_dsrc.src.fileName())
-                                               : QFileInfo(m_dsrc.src.fileName()).fileName();
-    const QString full = m_dsrc.src.isServer()
-        ? name
-        : QDir::toNativeSeparators(QFileInfo(m_dsrc.src.fileName()).absoluteFilePath());
+    // A server by its address without the scheme, a file by its name; in full as the tip.
+    const QString source = m_dsrc.src.fileName();
+    const bool server = m_dsrc.src.isServer();
+    const QString full = server ? withoutPassword(source)
+                                : QDir::toNativeSeparators(QFileInfo(source).absoluteFilePath());
+    const QString name
+        = server ? full.mid(full.indexOf(QStringLiteral("://")) + 3) : QFileInfo(source).fileName();
     sbDatabase->setText(sbDatabase->fontMetrics().elidedText(name, Qt::ElideMiddle, 200));
     sbDatabase->setToolTip(full);
 }
